@@ -78,8 +78,7 @@ TEST_F(SMRepositoryFile, InADirectoryThatIsNotThereIsToldWithItsName) {
     EXPECT_NE(FaultOf(m_directory.string()).find(m_directory.string()), std::string::npos);
 }
 
-TEST_F(SMRepositoryFile, ServersAreRefusedWithoutTellingTheirSecrets) {
-    EXPECT_EQ(FaultOf("postgresql://user:secret@host/base"), "Repositories of the kind 'postgresql' are not supported by this build.");
+TEST_F(SMRepositoryFile, OtherServersAreRefusedWithoutTellingTheirSecrets) {
     EXPECT_EQ(FaultOf("mysql://user:secret@host"), "Repositories of the kind 'mysql' are not supported by this build.");
 }
 

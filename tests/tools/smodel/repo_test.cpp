@@ -80,9 +80,9 @@ TEST(SmodelRepo, RefusesWhatIsNoRepository) {
 }
 
 TEST(SmodelRepo, DoesNotRepeatAPassword) {
-    const ToolRun run = RunTool({"repo", "get", "postgresql://user:secret@host/db", "-o", "-"});
+    const ToolRun run = RunTool({"repo", "get", "postgresql://user:secret@/db?host=/nowhere", "-o", "-"});
     EXPECT_EQ(run.status, 2);
-    EXPECT_THAT(run.err, HasSubstr("not supported"));
+    EXPECT_THAT(run.err, HasSubstr("postgresql://user@/db?host=/nowhere"));
     EXPECT_THAT(run.err, Not(HasSubstr("secret")));
 }
 

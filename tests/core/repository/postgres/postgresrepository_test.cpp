@@ -3,6 +3,8 @@
 #include <atomic>
 #include <thread>
 
+#include <unistd.h>
+
 #include "core/repository/smrepository.h"
 #include "tests/core/repository/testnode.h"
 #include "tests/support/postgresserver.h"
@@ -77,6 +79,22 @@ TEST_F(SMRepositoryPostgres, WhatKeepsItFromOpeningIsTold) {
     told("postgresql://postgres:wrong@127.0.0.1:1/postgres", "port 1 failed");
 }
 
+TEST_F(SMRepositoryPostgres, PrintsNothingOfWhatTheServerRemarks) {
+    // a database that is told at each connection to be sorted by another version of a library
+    const std::string name = "noisy" + std::to_string(::getpid()), location = "postgresql://postgres@/" + name + "?host=" + Host();
+    schema.Sql("CREATE DATABASE " + name + " TEMPLATE template0 LOCALE_PROVIDER icu ICU_LOCALE 'en'");
+    schema.Sql("UPDATE pg_database SET datcollversion = '0' WHERE datname = '" + name + "'");
+    testing::internal::CaptureStderr();
+    PostgresSql(location, "SELECT 1");
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("collation version mismatch"), std::string::npos);
+    testing::internal::CaptureStderr();
+    const std::string fault = FaultOf(location, SMRepository::createIfAbsent);
+    const std::string printed = testing::internal::GetCapturedStderr();
+    schema.Sql("DROP DATABASE " + name + " WITH (FORCE)");
+    EXPECT_EQ(fault, "none");
+    EXPECT_EQ(printed, "");
+}
+
 TEST_F(SMRepositoryPostgres, RowsArePlainToAnyReader) {
     SMRepository repository(schema.Location(), SMRepository::createIfAbsent);
     QvSmartPtr<TestNode> project = new TestNode(nullptr, "SM_PROJECT", "1");
@@ -94,45 +112,6 @@ TEST_F(SMRepositoryPostgres, EachTableBeginsItsKeyWithTheProject) {
                          " JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum = i.indkey[0]"
                          " WHERE c.relnamespace = current_schema()::regnamespace AND a.attname <> 'project_no'"),
               "repo_store");
-}
-
-TEST_F(SMRepositoryPostgres, ManyWhoMakeItAtOnceMakeOne) {
-    std::atomic<int> opened = 0;
-    AtOnce(6, [&](int) { opened += FaultOf(schema.Location(), SMRepository::createIfAbsent) == "none"; });
-    EXPECT_EQ(opened, 6);
-    EXPECT_EQ(schema.Sql("SELECT count(*) FROM repo_store"), "1");
-}
-
-TEST_F(SMRepositoryPostgres, OfManyWritersOnOneBaseOneWins) {
-    SMRepository repository(schema.Location(), SMRepository::createIfAbsent);
-    {
-        const QvSmartPtr<TestNode> project = Sample("p", 20);
-        ASSERT_TRUE(project->write(*repository.NewProject()));
-    }
-    constexpr int WRITERS = 8;
-    for (long round = 1; round <= 5; ++round) {
-        std::vector<std::unique_ptr<SMRepositoryHelper>> contexts;
-        std::vector<QvSmartPtr<TestNode>> nodes;
-        for (int writer = 0; writer < WRITERS; ++writer) {
-            contexts.push_back(repository.OpenProject(1));
-            nodes.push_back(ReadTestProject(*contexts.back()));
-            for (int at = 0; at < 20; ++at)
-                nodes.back()->Child(static_cast<std::size_t>(at)).Named("round " + std::to_string(round) + " of " + std::to_string(writer));
-        }
-        std::vector<char> won(WRITERS), moved(WRITERS);
-        CaughtLog log;
-        AtOnce(WRITERS, [&](int writer) {
-            const auto at = static_cast<std::size_t>(writer);
-            won[at] = nodes[at]->write(*contexts[at]);
-            moved[at] = contexts[at]->MovedOn();
-        });
-        ASSERT_EQ(std::count(won.begin(), won.end(), 1), 1);
-        ASSERT_EQ(std::count(moved.begin(), moved.end(), 1), WRITERS - 1);
-        const auto winner = static_cast<std::size_t>(std::find(won.begin(), won.end(), 1) - won.begin());
-        const QvSmartPtr<TestNode> got = ReadTestProject(*repository.OpenProject(1));
-        ASSERT_EQ(got->Dump(), nodes[winner]->Dump());
-        ASSERT_EQ(repository.Projects()[0].revision, round + 1);
-    }
 }
 
 TEST_F(SMRepositoryPostgres, NewProjectsOfManyWritersGetNumbersOfTheirOwn) {

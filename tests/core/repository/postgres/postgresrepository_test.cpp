@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -91,6 +92,8 @@ TEST_F(SMRepositoryPostgres, WhatKeepsItFromOpeningIsTold) {
     };
     told("postgresql://locked:wrong" + at, "password authentication failed for user \"locked\"");
     told("postgresql://locked:right" + at, "It is empty.");
+    EXPECT_THAT(FaultOf(schema.Location() + "-absent", SMRepository::createIfAbsent),
+                testing::HasSubstr("make it by CREATE SCHEMA, or name another one by the parameter options=-csearch_path%3DNAME"));
     told("postgresql://postgres:wrong@/nowhere?host=" + Host(), "database \"nowhere\" does not exist");
     told("postgresql://postgres:wrong@/postgres?host=/nowhere", "/nowhere/.s.PGSQL.5432");
     told("postgresql://postgres:wrong@127.0.0.1:1/postgres", "port 1 failed");

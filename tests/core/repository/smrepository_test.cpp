@@ -41,7 +41,7 @@ class SMRepositoryFile : public testing::Test {
 };
 
 TEST_F(SMRepositoryFile, IsMadeOnlyWhenAskedFor) {
-    EXPECT_EQ(FaultOf(file), "Repository '" + file + "': There is no such repository.");
+    EXPECT_EQ(FaultOf(file), "Repository '" + file + "': There is no such repository. The first save of a model makes it.");
     EXPECT_FALSE(std::filesystem::exists(file));
     EXPECT_EQ(FaultOf(file, SMRepository::createIfAbsent), "none");
     EXPECT_EQ(FaultOf("sqlite:" + file), "none");
@@ -51,7 +51,7 @@ TEST_F(SMRepositoryFile, IsMadeOnlyWhenAskedFor) {
 
 TEST_F(SMRepositoryFile, AnEmptyFileBecomesARepository) {
     std::ofstream(file).close();
-    EXPECT_EQ(FaultOf(file), "Repository '" + file + "': It is empty.");
+    EXPECT_EQ(FaultOf(file), "Repository '" + file + "': It is empty. The first save of a model makes it a repository.");
     EXPECT_EQ(FaultOf(file, SMRepository::createIfAbsent), "none");
 }
 
@@ -59,11 +59,13 @@ TEST_F(SMRepositoryFile, OfAnotherKindIsRefusedAndLeftAlone) {
     std::ofstream(file) << "just a text, and long enough to be taken for the beginning of a page of a database, which it is not at all; "
                            "so it must be refused.";
     const auto size = std::filesystem::file_size(file);
-    EXPECT_EQ(FaultOf(file, SMRepository::createIfAbsent), "Repository '" + file + "': It is no repository of models.");
+    EXPECT_EQ(FaultOf(file, SMRepository::createIfAbsent),
+              "Repository '" + file + "': It is no repository of models, so it is left alone. Give another place.");
     EXPECT_EQ(std::filesystem::file_size(file), size);
     std::filesystem::remove(file);
     Sql("CREATE TABLE other (x)");
-    EXPECT_EQ(FaultOf(file, SMRepository::createIfAbsent), "Repository '" + file + "': It is no repository of models.");
+    EXPECT_EQ(FaultOf(file, SMRepository::createIfAbsent),
+              "Repository '" + file + "': It is no repository of models, so it is left alone. Give another place.");
 }
 
 TEST_F(SMRepositoryFile, OfAnotherFormatIsRefused) {
@@ -97,7 +99,8 @@ TEST_F(SMRepositoryFile, InADirectoryThatIsNotThereIsToldWithItsName) {
 }
 
 TEST_F(SMRepositoryFile, OtherServersAreRefusedWithoutTellingTheirSecrets) {
-    EXPECT_EQ(FaultOf("mysql://user:secret@host"), "Repositories of the kind 'mysql' are not supported by this build.");
+    EXPECT_EQ(FaultOf("mysql://user:secret@host"),
+              "Repositories of the kind 'mysql' are not supported by this build; it knows files, sqlite:FILE and postgresql://...");
 }
 
 TEST_F(SMRepositoryFile, NamesWithAColonAreFilesToo) {
